@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make
   libbullet-dev
-  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev
+  freeglut3-dev libglu1-mesa-dev libgl1-mesa-dri libx11-dev libpng-dev
   libgtest-dev libbenchmark-dev
   xvfb xdotool
   valgrind
