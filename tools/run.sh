@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds everything and starts one program: tools/run.sh [program] [GLUT options...]
+# Builds and installs the five programs into out/bin, then starts one of them:
+#   tools/run.sh [program] [GLUT options...]
 # The program defaults to plovent-cube-pendulum.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -13,6 +14,8 @@ case "$program" in
   *) echo "unknown program: $program" >&2; exit 2 ;;
 esac
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j "$(nproc)" --target "$program"
-exec "build/viewer/$program" "$@"
+cmake -S . -B build-run -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DPLOVENT_BUILD_TESTS=OFF -DPLOVENT_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build build-run -j "$(nproc)"
+cmake --install build-run --prefix out >/dev/null
+exec "out/bin/$program" "$@"
