@@ -2,6 +2,8 @@
 // the kit and changes neither, apart from each drawn body's geometry cursor.
 #include <GL/glut.h>
 
+#include <cstring>
+
 #include "physics_scene.h"
 
 namespace {
@@ -81,10 +83,12 @@ void PhysicsScene::DrawCapsule(PhysTransform transform, float diameter, float he
     glRotatef(90.0f, 1.0f, 0.0f, 0.0f);
     glTranslatef(0.0f, 0.0f, -0.5f * height);
     const float radius = diameter * 0.5f;
-    // A fresh quadric is in GLU's default state; freeing it at once keeps memory flat.
-    GLUquadric* quadric = gluNewQuadric();
-    gluCylinder(quadric, radius, radius, height, kSlices, kStacks);
-    gluDeleteQuadric(quadric);
+    // A fresh quadric is in GLU's default state; freeing it at once keeps memory flat. Out
+    // of memory there is none, and the tube is left out.
+    if (GLUquadric* quadric = gluNewQuadric()) {
+        gluCylinder(quadric, radius, radius, height, kSlices, kStacks);
+        gluDeleteQuadric(quadric);
+    }
     glutSolidSphere(radius, kSlices, kStacks);
     glTranslatef(0.0f, 0.0f, height);
     glutSolidSphere(radius, kSlices, kStacks);
@@ -92,11 +96,13 @@ void PhysicsScene::DrawCapsule(PhysTransform transform, float diameter, float he
 }
 
 void PhysicsScene::ApplyBodyTransform(PhysTransform transform) {
-    // The bottom row of the matrix must be (0, 0, 0, 1) whatever the kit keeps there.
-    transform.rotation.col[0].w = 0.0f;
-    transform.rotation.col[1].w = 0.0f;
-    transform.rotation.col[2].w = 0.0f;
-    transform.position.w = 1.0f;
     static_assert(sizeof(PhysTransform) == 16 * sizeof(GLfloat), "PhysTransform is a 4x4 matrix");
-    glMultMatrixf(&transform.rotation.col[0].x);
+    GLfloat matrix[16];
+    std::memcpy(matrix, &transform, sizeof matrix);
+    // The bottom row must be (0, 0, 0, 1) whatever the kit keeps in the fourth words.
+    matrix[3] = 0.0f;
+    matrix[7] = 0.0f;
+    matrix[11] = 0.0f;
+    matrix[15] = 1.0f;
+    glMultMatrixf(matrix);
 }

@@ -2,6 +2,8 @@
 // length shading to red at twice it, with a yellow line along each aligning end's axis.
 #include <GL/gl.h>
 
+#include <cmath>
+
 #include "physics_scene.h"
 #include "spring_controller.h"
 #include "vec_math.h"
@@ -12,7 +14,7 @@ constexpr float kAxisLineScale = 0.2f;  // of the rest length
 float Clamp01(float v) {
     if (v < 0.0f) return 0.0f;
     if (v > 1.0f) return 1.0f;
-    return v;  // NaN passes through
+    return v;
 }
 
 void Line(const PhysVec& from, const PhysVec& to) {
@@ -35,8 +37,9 @@ void AxisLine(const PhysVec& end, const PhysRotation& rotation, const PhysVec& a
 
 void PhysicsScene::DrawSpring(SpringController* spring) {
     const PhysRigidBody first = spring->GetFirstBody();
+    const PhysVec p1 = GetPosition(first);
     const PhysRotation r1 = GetRotation(first);
-    const PhysVec e1 = GetPosition(first) + Rotate(r1, spring->GetFirstAttachment());
+    const PhysVec e1 = p1 + Rotate(r1, spring->GetFirstAttachment());
 
     PhysVec p2;
     PhysRotation r2;
@@ -50,7 +53,10 @@ void PhysicsScene::DrawSpring(SpringController* spring) {
     const PhysVec e2 = p2 + Rotate(r2, spring->GetSecondAttachment());
 
     // The length the force law measured last, not the distance drawn here.
-    const float ratio = spring->GetCurrentLength() / spring->GetRestLength();
+    float ratio = spring->GetCurrentLength() / spring->GetRestLength();
+    // 0 / 0, a spring of no rest length with its ends together: drawn as at rest, so that
+    // OpenGL is never handed a NaN colour.
+    if (std::isnan(ratio)) ratio = 1.0f;
     const float red = ratio - 1.0f;
     const float blue = 1.0f - red;
 
