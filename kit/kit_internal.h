@@ -13,17 +13,18 @@
 #include "phys_kit.h"
 
 // Fixed-capacity storage handed out front to back: index order is creation order, and
-// nothing is allocated after construction.
+// nothing is allocated after construction. Storage that cannot be had leaves the pool
+// without any (Allocated() is false), for the world to give up instead of throwing.
 template <class T>
 class Pool {
 public:
     explicit Pool(int capacity)
         : items_(static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(capacity),
-                                                std::align_val_t(alignof(T))))),
-          capacity_(capacity) {}
+                                                std::align_val_t(alignof(T)), std::nothrow))),
+          capacity_(items_ ? capacity : 0) {}
     ~Pool() {
         for (int i = used_ - 1; i >= 0; --i) items_[i].~T();
-        ::operator delete(items_, std::align_val_t(alignof(T)));
+        ::operator delete(items_, std::align_val_t(alignof(T)), std::nothrow);
     }
     Pool(const Pool&) = delete;
     Pool& operator=(const Pool&) = delete;
@@ -35,6 +36,7 @@ public:
         ++used_;
         return item;
     }
+    bool Allocated() const { return items_ != nullptr; }
     int Used() const { return used_; }
     int Capacity() const { return capacity_; }
     T& operator[](int i) { return items_[i]; }
@@ -138,6 +140,10 @@ struct PhysKinematicBodyObject {
 struct PhysWorldObject {
     explicit PhysWorldObject(const WorldSizes& sizes);
     ~PhysWorldObject();
+    bool PoolsAllocated() const {
+        return geometries.Allocated() && controllers.Allocated() && rigidBodies.Allocated() &&
+               kinematicBodies.Allocated();
+    }
 
     WorldSizes sizes;
     // Declared before `dynamics` so that they outlive it: its destructor still reads the

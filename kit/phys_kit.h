@@ -61,7 +61,8 @@ public:
 };
 
 // World. allocator is accepted for the kit's signature; the kit always uses its own.
-// Returns null only when the world itself cannot be allocated. sizes and gravity are copied.
+// Returns null only when the world or its pools cannot be allocated. sizes and gravity are
+// copied.
 PhysWorld CreateWorld(const WorldSizes* sizes, void* allocator, const PhysVec* gravity);
 void DestroyWorld(PhysWorld world);  // null is ignored
 

@@ -66,6 +66,10 @@ PhysWorldObject::~PhysWorldObject() = default;
 
 PhysWorld CreateWorld(const WorldSizes* sizes, void* /*allocator*/, const PhysVec* gravity) {
     PhysWorld world = new (std::nothrow) PhysWorldObject(*sizes);
+    if (world && !world->PoolsAllocated()) {
+        delete world;
+        return nullptr;
+    }
     if (world) world->dynamics.setGravity(ToBt(*gravity));
     return world;
 }
