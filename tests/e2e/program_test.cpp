@@ -82,22 +82,27 @@ TEST_P(ProgramTest, ShowsItsSceneInAWindowOfItsOwn) {
     EXPECT_EQ(height, 700);
     EXPECT_EQ(session_->Client().Title(session_->Window()), e2e::kWindowTitle);
 
-    const e2e::Image first = FirstDrawnFrame();
-    ASSERT_FALSE(first.pixels.empty());
-    const e2e::Census census = e2e::TakeCensus(first, kAboveFloorRow);
-    SCOPED_TRACE(e2e::Describe(census));
-    EXPECT_GT(census.reddish, 50000) << "the floor fills most of the lower third";
-    EXPECT_GT(census.bluish, 20) << "rigid bodies are drawn bluish";
-    EXPECT_GT(census.spring, 20) << "spring lines have green 0";
-    EXPECT_EQ(census.springOffRamp, 0) << "spring colours keep red + blue = 1";
-    if (GetParam().hasSlab) {
-        EXPECT_GT(census.reddishAbove, 50) << "the slab is reddish like the floor";
-    } else {
-        EXPECT_EQ(census.reddishAbove, 0) << "nothing but the floor is kinematic";
-    }
-    if (!GetParam().hasAlignment) {
-        EXPECT_EQ(census.axis, 0) << "no spring resists bending";
-    }
+    // Every picture keeps to the colour rules; within a few pictures each kind of body and
+    // the springs show (a small cube turned face-on to the light can be white for a moment).
+    const SceneCase& scene = GetParam();
+    e2e::Image first;
+    e2e::Census census;
+    std::string broken;  // the first picture that broke a rule, described
+    const bool shown = e2e::WaitUntil(kSceneWait, [&] {
+        first = session_->Grab();
+        census = e2e::TakeCensus(first, kAboveFloorRow);
+        const bool keepsRules = census.springOffRamp == 0 &&  // red + blue = 1 on every spring
+                                (scene.hasSlab || census.reddishAbove == 0) &&
+                                (scene.hasAlignment || census.axis == 0);
+        if (!keepsRules && broken.empty()) broken = e2e::Describe(census);
+        return census.reddish > 50000 &&                     // the floor fills the lower third
+               census.bluish > 20 &&                         // rigid bodies are bluish
+               census.spring > 20 &&                         // spring lines have green 0
+               (!scene.hasSlab || census.reddishAbove > 50);  // the slab is reddish too
+    });
+    EXPECT_EQ(broken, "") << "a spring off the blue-red ramp, a reddish body above the floor "
+                             "without a slab, or an axis line without alignment";
+    ASSERT_TRUE(shown) << "last picture: " << e2e::Describe(census);
 
     e2e::Image later;
     const bool moved = e2e::WaitUntil(kSceneWait, [&] {
