@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                        c.Yaw(90);
                    },
                    {-k, -1, -k}, {0, 0, -1}, {-1, k, 0}, kOrigin, 1e-7f},
+        // The rebuilt vector is a plain cross product, not normalised, and the third vector
+        // is left as it is: seen with one vector of the frame stretched.
+        CameraCase{"YawRebuildsRightUnnormalised",
+                   [](Camera& c) {
+                       c.up = MakeVec3(0, 2, 0);
+                       c.Yaw(90);
+                   },
+                   {-1, 0, -k}, {2 * k, 0, -2}, {0, 2, 0}, kOrigin, 0.0f},
+        CameraCase{"PitchRebuildsUpUnnormalised",
+                   [](Camera& c) {
+                       c.right = MakeVec3(3, 0, 0);
+                       c.Pitch(90);
+                   },
+                   {0, 1, -k}, {3, 0, 0}, {0, 3 * k, 3}, kOrigin, 0.0f},
+        CameraCase{"RollRebuildsUpUnnormalised",
+                   [](Camera& c) {
+                       c.view = MakeVec3(0, 0, -2);
+                       c.Roll(90);
+                   },
+                   {0, 0, -2}, {k, 1, 0}, {-2, 2 * k, 0}, kOrigin, 0.0f},
         // Moves follow the turned frame: after Yaw(90) forward is world -x.
         CameraCase{"MovesFollowTheTurnedFrame",
                    [](Camera& c) {

@@ -26,7 +26,7 @@ float Largest(float worst, const PhysVec& v) {
     return std::max({worst, std::fabs(v.x), std::fabs(v.y), std::fabs(v.z)});
 }
 
-TEST(KeyStorm, LongStormThenFramesStaysFiniteAndFillsTheTable) {
+TEST(KeyStorm, EveryByteThenASeededStreamThenFramesStaysFiniteAndFillsTheTable) {
     drawtest::StartLikeMain();
     glrec::ResetState();
     glrec::Reset(glrec::Mode::kCount);
