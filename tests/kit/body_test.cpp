@@ -143,9 +143,11 @@ INSTANTIATE_TEST_SUITE_P(
         InertiaCase{"HeavyPlate", V(20, 1, 20), 0.125f, 0x1.0aaaacp+5f},      // 100/3
         InertiaCase{"LightPlate", V(20, 1, 20), 0.05f, 0x1.aaaaacp+3f},       // 40/3
         InertiaCase{"LegCube", V(2, 2, 2), 0.025f, 0x1.111112p-4f},           // 1/15
-        InertiaCase{"LargestFirst", V(3, 1, 2), 0.75f, 0x1.200000p+2f},       // 4.5
-        InertiaCase{"LargestMiddle", V(1, 3, 2), 0.75f, 0x1.200000p+2f},
-        InertiaCase{"LargestLast", V(1, 2, 3), 0.75f, 0x1.200000p+2f},
+        // 1.8, one unit in the last place lower than (d*d + d*d) * (mass * 0.33333334f)
+        // would give: the product is formed left to right.
+        InertiaCase{"LargestFirst", V(3, 1, 2), 0.3f, 0x1.cccccep+0f},
+        InertiaCase{"LargestMiddle", V(1, 3, 2), 0.3f, 0x1.cccccep+0f},
+        InertiaCase{"LargestLast", V(1, 2, 3), 0.3f, 0x1.cccccep+0f},
         InertiaCase{"TieOfTwo", V(2, 0.5f, 2), 0.75f, 0x1.000000p+1f},       // 2
         InertiaCase{"LargestIsNotTheLongestMagnitude", V(-4, 1, 0.5f), 0.75f,
                     0x1.000000p-1f}),                                            // d = 1
