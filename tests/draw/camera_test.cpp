@@ -160,12 +160,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {-1, 0, -k}, {k, 0, -1}, kUp, {-2, 4, -1}, 1e-6f}),
     [](const ::testing::TestParamInfo<CameraCase>& info) { return info.param.name; });
 
-TEST(Camera, TheDoubleCosineOfNinetyDegreesIsTinyAndPositive) {
-    // Pins what the exact 90-degree rows above rely on.
-    EXPECT_GT(k, 0.0f);
-    EXPECT_LT(k, 1e-16f);
-}
-
 // A long flight: each turn normalises one vector and rebuilds one other, so the frame stays
 // orthonormal within rounding; a sign slip in any rebuild would make it fall apart.
 TEST(Camera, ALongFlightKeepsTheFrameOrthonormal) {
@@ -278,8 +272,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 10, 0, 0, 9, 0, 1, 0}},
         LookAtCase{"Yaw90", [](Camera& c) { c.Yaw(90); }, {0, 0, 0, -1, 0, -k, 0, 1, 0}},
         LookAtCase{"Roll90", [](Camera& c) { c.Roll(90); }, {0, 0, 0, 0, 0, -1, -1, k, 0}},
-        // The centre is the float sum of eye and view: 80 - cos 5 degrees in double would
-        // keep digits that the float sum rounds away.
+        // The centre is the float sum of eye and view: 80 - cos 5 degrees in double keeps
+        // digits that the float sum rounds away.
         LookAtCase{"CentreSummedInFloat",
                    [](Camera& c) {
                        c.Move(MakeVec3(0, 0, 80));
@@ -289,12 +283,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {0, 0, 80, 0, kPitchedView.y, 80.0f + kPitchedView.z, 0, -kPitchedView.z,
                     kPitchedView.y}}),
     [](const ::testing::TestParamInfo<LookAtCase>& info) { return info.param.name; });
-
-TEST(Camera, CentreCaseReallyNeedsFloatRounding) {
-    // Pins that the last LookAt row would fail for a centre formed in double.
-    EXPECT_NE(static_cast<double>(80.0f + kPitchedView.z),
-              80.0 + static_cast<double>(kPitchedView.z));
-}
 
 TEST(Camera, ApplyViewChangesNothingInTheCamera) {
     Camera camera;

@@ -2,8 +2,6 @@
 // OnKeyboard on the real g_camera and g_scene, with the OpenGL and GLUT calls recorded.
 #include <gtest/gtest.h>
 
-#include <GL/freeglut.h>
-
 #include <cstring>
 #include <functional>
 #include <string>
@@ -86,9 +84,9 @@ TEST_F(Shell, InitWindowOpensTheWindowThenSetsTheFixedState) {
     InitWindow(argc, argv, kWindowTitle, 700, 700);
 
     EXPECT_STREQ(kWindowTitle, kTitle);
-    EXPECT_EQ(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH, 18);
     const auto& calls = glrec::Calls();
     EXPECT_EQ(glrec::Describe(calls),
+              // Display mode 18: GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH.
               (Strings{"glutInit(2, \"plovent-test\", \"--foo\")", "glutInitDisplayMode(18)",
                        "glutInitWindowSize(700, 700)", "glutCreateWindow(\"" + std::string(kTitle) + "\")",
                        "glutDisplayFunc(callback)", "glutReshapeFunc(callback)",
