@@ -124,6 +124,7 @@ struct PhysRigidBodyObject {
     HeldShare held;     // what the body feels: outside plus every link's share
     PhysControllerObject* firstLink = nullptr;
     PhysControllerObject* lastLink = nullptr;
+    PhysRigidBodyObject* nextLinked = nullptr;  // the next body with links, by creation
     btTransform before;  // pose at the start of the current sub-step
 };
 
@@ -161,6 +162,8 @@ struct PhysWorldObject {
 
     int publishedUpTo = INT_MAX;              // see PhysRigidBodyObject::Pose
     PhysControllerObject* serving = nullptr;  // the link whose callback is running
+    // The bodies that have links, in creation order: the only ones a sub-step serves.
+    PhysRigidBodyObject* firstLinked = nullptr;
 };
 
 inline const btTransform& PhysRigidBodyObject::Pose() const {

@@ -45,9 +45,9 @@ void StepOnce(PhysWorldObject& world, float dt) {
 
     // Bullet moved every body at once; publish the moves in creation order, serving each
     // body's links right after its own move.
-    for (int i = 0; i < bodies.Used(); ++i) {
-        world.publishedUpTo = i;
-        ServeLinks(world, bodies[i], dt);
+    for (PhysRigidBodyObject* body = world.firstLinked; body; body = body->nextLinked) {
+        world.publishedUpTo = body->index;
+        ServeLinks(world, *body, dt);
     }
     world.publishedUpTo = INT_MAX;
 }
@@ -93,8 +93,15 @@ PhysKinematicBody CreateKinematicBody(PhysWorld world) {
 
 PhysController AttachController(PhysRigidBody body, BodyControllerCallback* callback,
                                 int32_t period) {
-    PhysControllerObject* link = body->world->controllers.Take(body, callback, period);
+    PhysWorldObject& world = *body->world;
+    PhysControllerObject* link = world.controllers.Take(body, callback, period);
     if (!link) return nullptr;
+    if (!body->firstLink) {
+        PhysRigidBodyObject** at = &world.firstLinked;
+        while (*at && (*at)->index < body->index) at = &(*at)->nextLinked;
+        body->nextLinked = *at;
+        *at = body;
+    }
     (body->lastLink ? body->lastLink->next : body->firstLink) = link;
     body->lastLink = link;
     return link;

@@ -114,7 +114,8 @@ protected:
         Kick(a, V(1.0f, 2.0f, 0.0f), V(0.0f, 0.0f, 1.0f));
         Kick(b, V(0.0f, -3.0f, 1.0f), V(1.0f, 0.0f, 0.0f));
         Kick(c, V(-2.0f, 5.0f, 0.5f), V(0.0f, 1.0f, 0.0f));
-        Log(a, &probeA, "a");
+        // Attached latest body first: the call order is still creation order.
+        Log(c, &probeC, "c");
         Log(b, &probeB0, "b0", [this](PhysController controller) {
             seen.push_back(Seen{GetPosition(a), GetPosition(b), GetPosition(c), GetRotation(c),
                                 GetTransform(c).position, GetVelocity(a), GetVelocity(c),
@@ -122,7 +123,7 @@ protected:
             EXPECT_EQ(ControllerBody(controller), b);
         });
         Log(b, &probeB1, "b1");
-        Log(c, &probeC, "c");
+        Log(a, &probeA, "a");
     }
 
     // An off-centre impulse, so that the body also turns.
