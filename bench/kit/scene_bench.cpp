@@ -3,7 +3,7 @@
 //
 //   plovent-kit-bench-<scene> [repetitions] [--header]
 //
-// Rows: the set-up alone over steps 1-500, and with key 'p''s pile over steps 1-500
+// Rows: the set-up alone over steps 1-2000, and with key 'p''s pile over steps 1-500
 // (falling and landing) and 1001-1500 (later). Layer: PhysicsScene::Step, that is the kit
 // with the springs' force law in its controller callbacks. Plain: the mirror in a
 // PlainWorld, whose springs run the same law from Bullet's pre-tick callback (see
@@ -111,7 +111,8 @@ struct Row {
 int main(int argc, char** argv) {
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const bool header = argc > 2 && std::strcmp(argv[2], "--header") == 0;
-    const Row rows[] = {{"start, steps 1-500", false, 0, 500},
+    // The set-up alone steps in a few microseconds: a longer window steadies its figure.
+    const Row rows[] = {{"start, steps 1-2000", false, 0, 2000},
                         {"pile, steps 1-500", true, 0, 500},
                         {"pile, steps 1001-1500", true, 1000, 1500}};
     if (header) {
