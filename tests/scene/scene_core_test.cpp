@@ -1,6 +1,7 @@
 // The scene core: its tables and counters, the world record it hands the kit, the step,
 // the body factories with the kit's refusal and a full table, and destruction.
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstring>
 #include <new>
@@ -198,13 +199,44 @@ TEST(SceneDestruction, DestroyWorldTwiceDestroysTheWorldOnce) {
     EXPECT_EQ(scene->world, nullptr);
 }
 
-TEST(SceneDestruction, DestructorFreesTheWorldAndEverythingInIt) {
-    // Leak checking in the sanitizer build fails this test if the world outlives the scene.
+// Bytes the C heap has handed out and not taken back, mapped blocks included.
+size_t HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A scene with a world of bodies that have collided, destroyed again.
+void MakeAndDestroyAScene(size_t* whileAlive) {
     auto* scene = new PhysicsScene();
     scene->CreateWorld(200, 10, V(0.0f, -9.81f, 0.0f));
-    for (int i = 0; i < 10; ++i) MakeSphere(AddGeometry(scene->CreateRigidBody()), 1.0f);
-    scene->Step(0.02f);
+    for (int i = 0; i < 10; ++i) {
+        const PhysRigidBody ball = scene->CreateRigidBody();
+        MakeSphere(AddGeometry(ball), 1.0f);
+        RefreshBounds(ball);
+        const PhysVec place = V(0.0f, 1.2f * i, 0.0f);
+        SetPosition(ball, &place);
+    }
+    for (int i = 0; i < 20; ++i) scene->Step(0.02f);
+    *whileAlive = HeapInUse();
     delete scene;
+}
+
+TEST(SceneDestruction, DestructorFreesTheWorldAndEverythingInIt) {
+    size_t during = 0;
+    MakeAndDestroyAScene(&during);  // first use: lets the libraries make their lasting caches
+    const size_t before = HeapInUse();
+    MakeAndDestroyAScene(&during);
+    const size_t after = HeapInUse();
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer's allocator does not report to mallinfo2; its leak checker fails this
+    // test instead if anything of the world outlives the scene.
+    (void)before, (void)during, (void)after;
+#else
+    // A world of 200 bodies takes megabytes; what the allocator keeps cached for reuse
+    // after freeing it is a few kilobytes.
+    ASSERT_GT(during, before + 1000000) << "the world's pools should show on the heap";
+    EXPECT_LT(after, before + 32768) << "the world was not freed with the scene";
+#endif
 }
 
 TEST(SceneDestruction, ASceneWithoutWorldDestroysNothing) {
