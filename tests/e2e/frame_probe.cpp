@@ -2,11 +2,14 @@
 // It wraps glutSwapBuffers, which the viewer calls once per drawn frame, to count frames,
 // and glutKeyboardFunc, to note the frame at which each key arrives. Lines go to the file
 // named by PLOVENT_PROBE_REPORT:
-//   frame <n> vmrss_kib <resident set size>   at each frame listed in PLOVENT_PROBE_FRAMES
+//   frame <n> vmrss_kib <resident set size> anon_kib <its anonymous part> file_kib <mapped
+//     files> shmem_kib <shared memory> heap_kib <what malloc has handed out>
+//                                            at each frame listed in PLOVENT_PROBE_FRAMES
 //   key <code> frame <frames drawn so far>    for every key the program receives
 // Nothing here allocates, so the probe adds nothing to the memory it measures.
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -46,16 +49,27 @@ void ReadMilestones() {
     }
 }
 
-long ResidentKib() {
+// A field of /proc/self/status in KiB, -1 if missing.
+long StatusKib(const char* status, const char* field) {
+    const char* line = std::strstr(status, field);
+    return line == nullptr ? -1 : std::strtol(line + std::strlen(field), nullptr, 10);
+}
+
+void ReportMilestone() {
     char status[4096];
     const int fd = open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return -1;
-    const ssize_t got = read(fd, status, sizeof status - 1);
-    close(fd);
-    if (got <= 0) return -1;
+    ssize_t got = fd < 0 ? -1 : read(fd, status, sizeof status - 1);
+    if (fd >= 0) close(fd);
+    if (got < 0) got = 0;
     status[got] = '\0';
-    const char* line = std::strstr(status, "VmRSS:");
-    return line == nullptr ? -1 : std::strtol(line + 6, nullptr, 10);
+    const struct mallinfo2 heap = mallinfo2();
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "frame %ld vmrss_kib %ld anon_kib %ld file_kib %ld shmem_kib %ld heap_kib %zu\n",
+                  g_frames, StatusKib(status, "VmRSS:"), StatusKib(status, "RssAnon:"),
+                  StatusKib(status, "RssFile:"), StatusKib(status, "RssShmem:"),
+                  (heap.uordblks + heap.hblkhd) / 1024);
+    Report(line);
 }
 
 void NotedKeyboard(unsigned char key, int x, int y) {
@@ -72,11 +86,7 @@ extern "C" void glutSwapBuffers() {
     ++g_frames;
     if (g_milestoneCount < 0) ReadMilestones();
     for (int i = 0; i < g_milestoneCount; ++i) {
-        if (g_milestones[i] == g_frames) {
-            char line[80];
-            std::snprintf(line, sizeof line, "frame %ld vmrss_kib %ld\n", g_frames, ResidentKib());
-            Report(line);
-        }
+        if (g_milestones[i] == g_frames) ReportMilestone();
     }
 }
 

@@ -333,6 +333,19 @@ void XClient::Focus(unsigned long window) {
     XSync(display_, False);
 }
 
+void XClient::RequestClose(unsigned long window) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, window, False, NoEventMask, &event);
+    XSync(display_, False);
+}
+
 void PressKeys(const std::string& displayName, const std::vector<std::string>& keys) {
     Child::Options options;
     options.argv = {"xdotool", "key", "--delay", "40"};
@@ -382,11 +395,13 @@ ProbeReport ReadProbeReport(const std::string& path) {
     std::istringstream lines(ReadFile(path));
     std::string line;
     while (std::getline(lines, line)) {
-        long a = 0, b = 0;
-        if (std::sscanf(line.c_str(), "frame %ld vmrss_kib %ld", &a, &b) == 2) {
-            report.residentKib[a] = b;
-        } else if (std::sscanf(line.c_str(), "key %ld frame %ld", &a, &b) == 2) {
-            report.keys.emplace_back(static_cast<int>(a), b);
+        long frame = 0, key = 0;
+        MemorySample m;
+        if (std::sscanf(line.c_str(), "frame %ld vmrss_kib %ld anon_kib %ld file_kib %ld shmem_kib %ld heap_kib %ld",
+                        &frame, &m.residentKib, &m.anonKib, &m.fileKib, &m.shmemKib, &m.heapKib) == 6) {
+            report.frames[frame] = m;
+        } else if (std::sscanf(line.c_str(), "key %ld frame %ld", &key, &frame) == 2) {
+            report.keys.emplace_back(static_cast<int>(key), frame);
         }
     }
     return report;

@@ -123,6 +123,8 @@ public:
     // window sits at (-1, -1)).
     Image Grab(unsigned long window);
     void Focus(unsigned long window);
+    // Asks the window to close, as a window manager's close button does (WM_DELETE_WINDOW).
+    void RequestClose(unsigned long window);
 
 private:
     _XDisplay* display_ = nullptr;
@@ -166,9 +168,17 @@ private:
 };
 
 // What frame_probe.cpp wrote.
+struct MemorySample {
+    long residentKib = -1;  // VmRSS
+    long anonKib = -1;      // RssAnon: heap, stacks, anonymous maps
+    long fileKib = -1;      // RssFile: mapped files, code
+    long shmemKib = -1;     // RssShmem
+    long heapKib = -1;      // what malloc's main arena has handed out and not had back
+};
 struct ProbeReport {
-    std::map<long, long> residentKib;           // frame -> VmRSS in KiB
-    std::vector<std::pair<int, long>> keys;     // key code, frames drawn before it arrived
+    std::map<long, MemorySample> frames;     // milestone frame -> sample
+    std::vector<std::pair<int, long>> keys;  // key code, frames drawn before it arrived
+    bool Reached(long frame) const { return frames.count(frame) != 0; }
 };
 ProbeReport ReadProbeReport(const std::string& path);
 

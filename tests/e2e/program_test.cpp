@@ -154,6 +154,16 @@ TEST_P(ProgramTest, EscEndsTheProgramWithExitCodeZero) {
     EXPECT_EQ(status->code, 0) << e2e::Describe(*status) << "; stderr:\n" << session_->Stderr();
 }
 
+TEST_P(ProgramTest, ClosingTheWindowEndsTheProgramWithExitCodeZero) {
+    FirstDrawnFrame();
+    session_->Client().RequestClose(session_->Window());
+    expectRunning_ = false;
+    const std::optional<e2e::ExitStatus> status = session_->Program().WaitExit(kSceneWait);
+    ASSERT_TRUE(status.has_value()) << "still running after the window was closed";
+    EXPECT_TRUE(status->exited) << e2e::Describe(*status);
+    EXPECT_EQ(status->code, 0) << e2e::Describe(*status) << "; stderr:\n" << session_->Stderr();
+}
+
 std::string SceneName(const ::testing::TestParamInfo<SceneCase>& info) {
     std::string name = info.param.scene;
     for (char& c : name) {

@@ -18,7 +18,7 @@ struct KeyAt {
 };
 
 bool Reached(const std::string& report, long frame) {
-    return e2e::ReadProbeReport(report).residentKib.count(frame) != 0;
+    return e2e::ReadProbeReport(report).Reached(frame);
 }
 }  // namespace
 
