@@ -33,7 +33,8 @@ grep -q . "$work/display" || { echo "Xvfb did not start:" >&2; cat "$work/xvfb.l
 export DISPLAY=":$(head -n1 "$work/display")"
 
 echo "Machine: $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), $(nproc) cores;" \
-     "$(uname -sr); Mesa software rendering under Xvfb"
+     "$(uname -sr); Mesa software rendering under Xvfb; load average before the run:" \
+     "$(cut -d" " -f1-3 /proc/loadavg)"
 echo "Date: $(date -u '+%Y-%m-%d %H:%M UTC')"
 echo "Command: bench/frame/run.sh $dir $*"
 echo

@@ -360,7 +360,7 @@ void PressKeys(const std::string& displayName, const std::vector<std::string>& k
 }
 
 ProgramSession::ProgramSession(const Options& options)
-    : client_(display_.Name()), stderrPath_(TempPath("stderr")) {
+    : client_(display_.Name()), stderr_("stderr") {
     Child::Options run;
     run.argv = options.wrapper;
     run.argv.push_back(options.program);
@@ -368,7 +368,7 @@ ProgramSession::ProgramSession(const Options& options)
     run.setEnv = options.env;
     run.setEnv["DISPLAY"] = display_.Name();
     if (kSanitizedBuild && *kSanitizerPreload != '\0') run.setEnv["LD_PRELOAD"] = kSanitizerPreload;
-    run.stderrPath = stderrPath_;
+    run.stderrPath = stderr_.Path();
     program_ = std::make_unique<Child>(run);
     window_ = client_.WaitForWindow(kWindowTitle, options.windowSeconds, program_.get());
     if (window_ == 0) {
@@ -380,10 +380,7 @@ ProgramSession::ProgramSession(const Options& options)
     }
 }
 
-ProgramSession::~ProgramSession() {
-    program_->Kill();
-    std::remove(stderrPath_.c_str());
-}
+ProgramSession::~ProgramSession() { program_->Kill(); }
 
 void ProgramSession::Press(const std::vector<std::string>& keys) {
     client_.Focus(window_);
@@ -436,7 +433,7 @@ std::string SanitizerReport(const std::string& stderrText) {
     return stderrText.substr(first, 6000);
 }
 
-std::string TempPath(const std::string& stem) {
+TempFile::TempFile(const std::string& stem) {
     const char* dir = std::getenv("TMPDIR");
     std::string pattern = std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") +
                           "/plovent-e2e-" + stem + "-XXXXXX";
@@ -445,7 +442,9 @@ std::string TempPath(const std::string& stem) {
     const int fd = mkstemp(buffer.data());
     if (fd < 0) throw std::runtime_error("mkstemp failed for " + pattern);
     close(fd);
-    return buffer.data();
+    path_ = buffer.data();
 }
+
+TempFile::~TempFile() { std::remove(path_.c_str()); }
 
 }  // namespace e2e

@@ -136,6 +136,19 @@ void PressKeys(const std::string& displayName, const std::vector<std::string>& k
 
 std::string ReadFile(const std::string& path);
 
+// A file of our own under $TMPDIR (or /tmp), removed when this object goes.
+class TempFile {
+public:
+    explicit TempFile(const std::string& stem);
+    ~TempFile();
+    TempFile(const TempFile&) = delete;
+    TempFile& operator=(const TempFile&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
 // A real program on its own Xvfb, its window found by the exact title.
 class ProgramSession {
 public:
@@ -153,7 +166,7 @@ public:
 
     Image Grab() { return client_.Grab(window_); }
     void Press(const std::vector<std::string>& keys);  // focuses the window first
-    std::string Stderr() const { return ReadFile(stderrPath_); }
+    std::string Stderr() const { return ReadFile(stderr_.Path()); }
     const std::string& DisplayName() const { return display_.Name(); }
     XClient& Client() { return client_; }
     Child& Program() { return *program_; }
@@ -162,7 +175,7 @@ public:
 private:
     VirtualDisplay display_;
     XClient client_;
-    std::string stderrPath_;
+    TempFile stderr_;
     std::unique_ptr<Child> program_;
     unsigned long window_ = 0;
 };
@@ -173,7 +186,7 @@ struct MemorySample {
     long anonKib = -1;      // RssAnon: heap, stacks, anonymous maps
     long fileKib = -1;      // RssFile: mapped files, code
     long shmemKib = -1;     // RssShmem
-    long heapKib = -1;      // what malloc's main arena has handed out and not had back
+    long heapKib = -1;      // what malloc has handed out and not had back (main arena, maps)
 };
 struct ProbeReport {
     std::map<long, MemorySample> frames;     // milestone frame -> sample
@@ -186,16 +199,12 @@ void WritePng(const Image& image, const std::string& path);  // throws on failur
 
 // Lines of a sanitizer report in a program's stderr, empty when there is none.
 std::string SanitizerReport(const std::string& stderrText);
-std::string TempPath(const std::string& stem);
-
-// Sleeps in small slices until `condition` holds or `seconds` have passed; returns whether
-// it held. Used to wait for something the program must do, never to measure it.
-template <class Condition>
-bool WaitUntil(double seconds, Condition condition);
 
 void SleepSeconds(double seconds);
 double MonotonicSeconds();
 
+// Sleeps in small slices until `condition` holds or `seconds` have passed; returns whether
+// it held. Used to wait for something the program must do, never to measure it.
 template <class Condition>
 bool WaitUntil(double seconds, Condition condition) {
     const double end = MonotonicSeconds() + seconds;

@@ -22,8 +22,10 @@ bool Reached(const std::string& report, long frame) {
 }
 
 TEST(Memcheck, RealProgramWithSpheresAndCameraKeysEndsClean) {
-    const std::string report = e2e::TempPath("memcheck-probe");
-    const std::string log = e2e::TempPath("memcheck-log");
+    const e2e::TempFile reportFile("memcheck-probe");
+    const std::string& report = reportFile.Path();
+    const e2e::TempFile logFile("memcheck-log");
+    const std::string& log = logFile.Path();
     e2e::ProgramSession::Options options;
     options.program = e2e::kProgramPaths.at(kScene);
     options.wrapper = {"valgrind",
@@ -66,8 +68,6 @@ TEST(Memcheck, RealProgramWithSpheresAndCameraKeysEndsClean) {
     if (std::regex_search(text, suppressed, std::regex("suppressed: [0-9,]+ bytes in [0-9,]+ blocks"))) {
         std::printf("memcheck, %s: leaks %s (Mesa's driver)\n", kScene, suppressed.str().c_str());
     }
-    std::remove(report.c_str());
-    std::remove(log.c_str());
 }
 
 }  // namespace

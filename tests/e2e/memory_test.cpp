@@ -31,7 +31,8 @@ constexpr double kRunWait = 900.0;  // 20,000 frames of 200 spheres, several pro
 class FlatMemory : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(FlatMemory, ResidentSetStaysWithinOneMebibyteFromFrame2000To20000) {
-    const std::string report = e2e::TempPath("memory-probe");
+    const e2e::TempFile reportFile("memory-probe");
+    const std::string& report = reportFile.Path();
     e2e::ProgramSession::Options options;
     options.program = e2e::kProgramPaths.at(GetParam());
     options.env = {{"LD_PRELOAD", e2e::kFrameProbePath},
@@ -68,7 +69,6 @@ TEST_P(FlatMemory, ResidentSetStaysWithinOneMebibyteFromFrame2000To20000) {
     const std::optional<e2e::ExitStatus> status = session.Program().WaitExit(60.0);
     ASSERT_TRUE(status.has_value()) << "still running after Esc";
     EXPECT_TRUE(status->exited && status->code == 0) << e2e::Describe(*status);
-    std::remove(report.c_str());
 }
 
 std::string SceneName(const ::testing::TestParamInfo<std::string>& info) {

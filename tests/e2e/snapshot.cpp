@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     }
 
     try {
-        const std::string report = e2e::TempPath("snapshot-report");
+        const e2e::TempFile reportFile("snapshot-report");
+        const std::string& report = reportFile.Path();
         e2e::ProgramSession::Options options;
         options.program = program;
         options.env = {{"LD_PRELOAD", probe},
@@ -55,7 +56,6 @@ int main(int argc, char** argv) {
             throw std::runtime_error("the program did not reach frame " + std::to_string(shotFrame));
         }
         e2e::WritePng(session.Grab(), out);
-        std::remove(report.c_str());
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", argv[0], error.what());
         return 1;

@@ -76,7 +76,8 @@ TEST_P(RefusedStartUp, EndsWithGlutsMessageAndANonZeroCode) {
     } else {
         run.unsetEnv = {"DISPLAY"};
     }
-    run.stderrPath = e2e::TempPath("refused-stderr");
+    const e2e::TempFile stderrFile("refused-stderr");
+    run.stderrPath = stderrFile.Path();
 
     std::optional<e2e::ExitStatus> status;
     {
@@ -84,7 +85,6 @@ TEST_P(RefusedStartUp, EndsWithGlutsMessageAndANonZeroCode) {
         status = child.WaitExit(60.0);
     }
     const std::string stderrText = e2e::ReadFile(run.stderrPath);
-    std::remove(run.stderrPath.c_str());
 
     ASSERT_TRUE(status.has_value()) << "still running; stderr:\n" << stderrText;
     EXPECT_FALSE(status->signalled) << e2e::Describe(*status) << "\n" << stderrText;
