@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Regenerates the pictures in docs/ from the real programs: tools/screenshots.sh
-# Each program runs on a private Xvfb (no display needed) with the frame probe preloaded, so
-# every picture is taken at a fixed frame, that is after a fixed time of the scene (0.02 s per
-# frame), whatever the speed of the machine.
+# Each program runs on a private Xvfb (no display needed) with the frame probe preloaded,
+# which stops it once a given frame is on the screen: each picture shows exactly that frame,
+# that is a fixed time of the scene (0.02 s per frame) whatever the speed of the machine, and
+# comes out the same on every run. Only the spheres of 'p' differ, the programs seeding their
+# random numbers from the clock.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh

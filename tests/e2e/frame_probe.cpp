@@ -6,6 +6,8 @@
 //     files> shmem_kib <shared memory> heap_kib <what malloc has handed out>
 //                                            at each frame listed in PLOVENT_PROBE_FRAMES
 //   key <code> frame <frames drawn so far>    for every key the program receives
+// With PLOVENT_PROBE_STOP_AT=<n> the program stops for good once frame n is on the screen,
+// so that a picture of exactly that frame can be taken before the program is ended.
 // Nothing here allocates, so the probe adds nothing to the memory it measures.
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -20,6 +22,7 @@ namespace {
 constexpr int kMaxMilestones = 64;
 long g_milestones[kMaxMilestones];
 int g_milestoneCount = -1;  // -1: not read yet
+long g_stopFrame = -1;
 long g_frames = 0;
 
 using SwapFunction = void (*)();
@@ -39,6 +42,7 @@ void Report(const char* line) {
 
 void ReadMilestones() {
     g_milestoneCount = 0;
+    if (const char* stop = std::getenv("PLOVENT_PROBE_STOP_AT")) g_stopFrame = std::strtol(stop, nullptr, 10);
     const char* list = std::getenv("PLOVENT_PROBE_FRAMES");
     while (list != nullptr && *list != '\0' && g_milestoneCount < kMaxMilestones) {
         char* end = nullptr;
@@ -87,6 +91,9 @@ extern "C" void glutSwapBuffers() {
     if (g_milestoneCount < 0) ReadMilestones();
     for (int i = 0; i < g_milestoneCount; ++i) {
         if (g_milestones[i] == g_frames) ReportMilestone();
+    }
+    if (g_frames == g_stopFrame) {
+        for (;;) pause();
     }
 }
 

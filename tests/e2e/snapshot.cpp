@@ -1,7 +1,8 @@
 // Takes a picture of a real program on its own Xvfb, for docs/:
 //   plovent-e2e-snapshot <program> <frame_probe.so> <out.png> <frame> [<at frame> <key>]...
 // Runs the program with the frame probe preloaded, presses each key once the program has
-// drawn the frame given with it, and saves the window once it has drawn <frame> frames.
+// drawn the frame given with it, and saves the window once it has drawn <frame> frames; the
+// probe stops the program there, so the picture is of exactly that frame.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -44,7 +45,8 @@ int main(int argc, char** argv) {
         options.program = program;
         options.env = {{"LD_PRELOAD", probe},
                        {"PLOVENT_PROBE_REPORT", report},
-                       {"PLOVENT_PROBE_FRAMES", milestones}};
+                       {"PLOVENT_PROBE_FRAMES", milestones},
+                       {"PLOVENT_PROBE_STOP_AT", std::to_string(shotFrame)}};
         e2e::ProgramSession session(options);
         for (const KeyAt& key : keys) {
             if (!e2e::WaitUntil(120.0, [&] { return Reached(report, key.frame); })) {
