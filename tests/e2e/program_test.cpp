@@ -34,8 +34,9 @@ void PrintTo(const SceneCase& c, std::ostream* out) { *out << c.scene; }
 constexpr double kWindowWait = 60.0;
 constexpr double kSceneWait = 60.0;  // generous: sanitized programs under a loaded CI
 
-// Rigid bodies facing the light saturate to white ("other"); the floor and slab never do,
-// because none of their faces turns more than 37 degrees towards the light.
+// Rigid bodies facing the light saturate to white ("other"). The floor and slab never do:
+// that takes a face within 36 degrees of the light's direction, and the nearest of their
+// axis-aligned faces (+z) is 37 degrees from it.
 int RigidBodyPixels(const e2e::Census& census) { return census.bluish + census.other; }
 
 class ProgramTest : public ::testing::TestWithParam<SceneCase> {
