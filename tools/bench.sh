@@ -2,7 +2,8 @@
 # Builds and runs every benchmark, printing the tables of the README's performance section:
 #   tools/bench.sh
 # The kit's step cost against plain Bullet (the sphere pile, its growth, the five scenes),
-# the cost of one spring evaluation, then the frame cost of the five programs in a real window on a private Xvfb.
+# the cost of one spring evaluation, then the frame cost of the five programs in a real
+# window on a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh
