@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench_util.h"
-#include "kit/phys_kit_inspect.h"
+#include "kit/phys_kit_views.h"
 #include "plain_world.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // body on every sub-step: both ends read afresh, the law, the hand-over.
 #include <benchmark/benchmark.h>
 
-#include "kit/phys_kit_inspect.h"
+#include "kit/phys_kit_views.h"
 #include "scene/spring_controller.h"
 #include "scene/vec_math.h"
 

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "kit/phys_kit_inspect.h"
+#include "kit/phys_kit_views.h"
 #include "recorder/gl_recorder.h"
 #include "support/scene_expectations.h"
 

@@ -14,7 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "kit/phys_kit.h"
-#include "kit/phys_kit_inspect.h"
+#include "kit/phys_kit_views.h"
 #include "scene/physics_scene.h"
 #include "scene/random.h"
 #include "scene/spring_controller.h"

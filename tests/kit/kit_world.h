@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "kit/phys_kit.h"
-#include "kit/phys_kit_inspect.h"
+#include "kit/phys_kit_views.h"
 #include "support/vec_expect.h"
 
 constexpr float kFrame = 0.02f;  // the programs' sub-step, seconds

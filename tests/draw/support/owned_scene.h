@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "kit/phys_kit.h"
-#include "kit/phys_kit_inspect.h"
+#include "kit/phys_kit_views.h"
 #include "scene/physics_scene.h"
 #include "scene/spring_controller.h"
 #include "scene/vec_math.h"

@@ -1,5 +1,5 @@
 #include "kit_internal.h"
-#include "phys_kit_inspect.h"
+#include "phys_kit_views.h"
 
 WorldSizes GetWorldSizes(PhysWorld world) { return world->sizes; }
 int32_t RigidBodiesUsed(PhysWorld world) { return world->rigidBodies.Used(); }
